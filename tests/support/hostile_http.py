@@ -49,7 +49,8 @@ ANSWERS = {
     "trickle": trickle,
     "slowloop": lambda c: time.sleep(0.8) or c.sendall(
         head("302 Found", "Location: /again", "Content-Length: 0")),
-    "https": lambda c: c.sendall(head("301 Moved", "Location: https://127.0.0.1/a.zin")),
+    # A password the server puts in a redirect is never shown.
+    "ftpsecret": lambda c: c.sendall(head("301 Moved", "Location: ftp://u:secret@127.0.0.1/a")),
     "short": lambda c: c.sendall(head("200 OK", "Content-Length: 500") + BODY),
     "badchunk": lambda c: c.sendall(head("200 OK", "Transfer-Encoding: chunked") +
                                     b"5\r\nHosti\r\nzz\r\nle\n\r\n0\r\n\r\n"),
