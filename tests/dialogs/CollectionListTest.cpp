@@ -6,7 +6,9 @@
 #include "sock/SockUnit.h"
 #include "tests/support/ModalAnswer.h"
 #include "tests/support/SockTestSupport.h"
+#include "tests/support/TestFolder.h"
 #include "tests/support/WebServers.h"
+#include "web/WebFailure.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -272,6 +274,31 @@ TEST(CollectionListDialog, CancelStopsATransferThatRuns) {
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.Label2->text(), "You can select what collection of quotes/jokes to show here:");
     EXPECT_EQ(form.ListBox1->count(), 0);
+}
+
+// A list typed without its scheme is fetched over http:; entries that share a name read apart,
+// and what can be no collection is not offered. An address with a password is not fetched.
+TEST(CollectionListDialog, ShowsEachEntryOfAFetchedListApart) {
+    const SockUnit unit;
+    TestFolder published;
+    published.Write("list.txt", "a/x.zin\nb/x.zin\nftp://h/y.zin\nsub/\nfile:///z.zin\n");
+    const WebServer server(WebServer::Python, published.Path(""), published);
+    TForm5 form;
+    form.FormCreate();
+    EXPECT_THROW(form.FetchList(QUrl("http://u:secret@127.0.0.1/list.txt")), EWebFailure);
+    EXPECT_FALSE(form.Transferring());
+
+    ModalAnswer answer([&](QWidget*) {
+        CustomListDialog->Edit1->setText(
+            QStringLiteral("127.0.0.1:%1/list.txt").arg(server.Port()));
+        QTest::mouseClick(CustomListDialog->Button1, Qt::LeftButton);
+    });
+    form.Button4Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ListBox1->count() > 0; }, 20000));
+    const QString at = QStringLiteral("x.zin  (http://127.0.0.1:%1/").arg(server.Port());
+    ASSERT_EQ(form.ListBox1->count(), 2);
+    EXPECT_EQ(form.ListBox1->item(0)->text(), at + "a/)");
+    EXPECT_EQ(form.ListBox1->item(1)->text(), at + "b/)");
 }
 
 } // namespace
